@@ -1,0 +1,428 @@
+// The center as its clients meet it: the site tool's real upload, browsers
+// and scripts, the command line.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "CenterTestSupport.h"
+#include "center/ConsoleAuth.h"
+#include "center/ReportStore.h"
+#include "platform/ProfileFile.h"
+#include "report/ReportFileReader.h"
+#include "report/ReportRenderer.h"
+#include "support/PostgresCluster.h"
+#include "support/RunVok.h"
+#include "support/TempDir.h"
+
+namespace vok::center {
+namespace {
+
+using test::BodyOf;
+using test::Exchange;
+using test::Get;
+using test::HeaderOf;
+using test::ReportBytes;
+using test::RunningCenter;
+using test::StatusOf;
+using vok::test::Outcome;
+using vok::test::RunVok;
+using vok::test::TempDir;
+
+constexpr const char* kUser = "engineer";
+constexpr const char* kPassword = "correct horse";
+// "engineer:correct horse"
+constexpr const char* kBasic = "Authorization: Basic ZW5naW5lZXI6Y29ycmVjdCBob3JzZQ==\r\n";
+
+CenterConfig SqliteConfig(const TempDir& dir, std::size_t maxReport = std::size_t{4} << 20) {
+    CenterConfig config;
+    config.database = DatabaseUrl::SqliteFile(dir.File("center.db"));
+    config.definitionsPath = test::kExampleDefinitions;
+    config.maxReportBytes = maxReport;
+    return config;
+}
+
+void AddUser(CenterService& service) {
+    ASSERT_TRUE(service.ThreadStore());
+    ASSERT_TRUE(service.ThreadStore().value()->PutUser(
+        kUser, ConsoleAuth::HashPassword(kPassword).value()));
+}
+
+std::int64_t Count(CenterService& service) {
+    return service.ThreadStore().value()->ReportCount().value();
+}
+
+Outcome Upload(const TempDir& dir, const RunningCenter& center, const std::string& file) {
+    return RunVok(dir, "upload --server " + center.server() + " " + vok::test::Quote(file));
+}
+
+TEST(CenterReceiving, SiteClientUploadIsStoredOnceAndComesBackByteForByte) {
+    TempDir dir;
+    RunningCenter center(SqliteConfig(dir));
+    ASSERT_TRUE(center.ok());
+    AddUser(center.service());
+    const std::string bytes = ReportBytes("VK82C10417", "St. Mary");
+    const std::string file = dir.Write("site/REPORT_VK82C10417_20240115_102030.VOK", bytes);
+
+    for (int round = 0; round < 2; ++round) {
+        const Outcome sent = Upload(dir, center, file);
+        EXPECT_EQ(sent.status, 0) << sent.err;
+        EXPECT_NE(sent.err.find(kUploadSuccessMessage), std::string::npos) << sent.err;
+    }
+    EXPECT_EQ(Count(center.service()), 1);
+    const std::string download = Get(center.port(), "/reports/1/file", kBasic);
+    EXPECT_EQ(StatusOf(download), 200);
+    EXPECT_EQ(BodyOf(download), bytes);
+    EXPECT_EQ(HeaderOf(download, "Content-Disposition"),
+              "attachment; filename=\"REPORT_VK82C10417_20240115_102030.VOK\"; "
+              "filename*=UTF-8''REPORT_VK82C10417_20240115_102030.VOK");
+
+    // The report page is what `vok report` writes, under a sandboxing policy.
+    const std::string page = Get(center.port(), "/reports/1/html", kBasic);
+    const ReportRenderer renderer(ReportFileReader::ReadReportFile(ProfileFile::Parse(bytes)),
+                                  DefinitionFile::Load(test::kExampleDefinitions));
+    EXPECT_EQ(BodyOf(page), renderer.RenderHtml());
+    EXPECT_EQ(HeaderOf(page, "Content-Security-Policy"), CenterService::kReportPagePolicy);
+
+    const std::string api = BodyOf(Get(center.port(), "/api/reports?serial=VK82C10417", kBasic));
+    EXPECT_NE(api.find("\"file_name\":\"REPORT_VK82C10417_20240115_102030.VOK\""),
+              std::string::npos)
+        << api;
+    EXPECT_NE(api.find("\"sender\":\"127.0.0.1\""), std::string::npos) << api;
+}
+
+TEST(CenterReceiving, RefusedUploadsGetTheFailureMessageAndStoreNothing) {
+    TempDir dir;
+    const std::string report = ReportBytes("VK1", "H");
+    RunningCenter center(SqliteConfig(dir, report.size() - 1));
+    ASSERT_TRUE(center.ok());
+
+    // Through the site tool: a file that is not a report, one over the limit.
+    for (const std::string& bytes : {std::string("[SERVICE]\r\nMODEL=x\r\n"), report}) {
+        const Outcome sent = Upload(dir, center, dir.Write("x.VOK", bytes));
+        EXPECT_EQ(sent.status, 1) << sent.err;
+        EXPECT_NE(sent.err.find(kUploadFailedMessage), std::string::npos) << sent.err;
+    }
+    // Hand-made bodies the site tool would never send.
+    const std::string whole = test::SiteUpload("C:\\a.VOK", report);
+    const std::string head = whole.substr(0, whole.find("\r\n\r\n") + 4);
+    const std::string body = whole.substr(head.size());
+    std::string otherField = whole;
+    otherField.replace(otherField.find("name=\"userfile\""), 15, "name=\"otherfil\"");
+    std::string noFileName = whole;
+    noFileName.replace(noFileName.find("; filename=\"C:\\a.VOK\""), 20, std::string(20, ' '));
+    const std::string cut = body.substr(0, body.size() - 10);
+    std::string truncated = head;
+    truncated.replace(truncated.find(std::to_string(body.size())),
+                      std::to_string(body.size()).size(), std::to_string(cut.size()));
+    truncated += cut;
+    for (const std::string& request :
+         {otherField, noFileName, truncated,
+          std::string("POST /VOK/index.php HTTP/1.1\r\nContent-Type: text/plain\r\n"
+                      "Content-Length: 3\r\n\r\n200"),
+          std::string("GET /VOK/index.php HTTP/1.1\r\n\r\n")}) {
+        const std::string answer = Exchange(center.port(), request);
+        EXPECT_GE(StatusOf(answer), 400) << answer;
+        EXPECT_FALSE(BodyOf(answer).starts_with("200")) << answer;
+    }
+    // A body far over the limit is cut at the head: the answer comes before it.
+    const std::string endless =
+        "POST /VOK/index.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+        "Content-Length: 1000000000\r\n\r\n" +
+        std::string(std::size_t{2} << 20, 'x');
+    EXPECT_EQ(StatusOf(Exchange(center.port(), endless)), 413);
+    EXPECT_EQ(Count(center.service()), 0);
+    const std::string metrics = center.service().Metrics().Render();
+    EXPECT_NE(metrics.find("reason=\"not_report\"} 1"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("reason=\"too_large\"} 1"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("reason=\"no_userfile\"} 2"), std::string::npos) << metrics;
+}
+
+TEST(CenterReceiving, SentFileNamesAreMetadataNeverPaths) {
+    TempDir dir;
+    RunningCenter center(SqliteConfig(dir));
+    ASSERT_TRUE(center.ok());
+    AddUser(center.service());
+    const std::string escape = dir.File("escaped.VOK");
+    int day = 1;
+    for (const std::string& name :
+         {"../../../../../../" + escape.substr(1), std::string("C:\\VOK\\..\\..\\evil.VOK"),
+          std::string("a\";b=c.VOK")}) {
+        const std::string answer =
+            Exchange(center.port(), test::SiteUpload(name, ReportBytes("VK1", "H", day++)));
+        EXPECT_EQ(BodyOf(answer), "200\n") << answer;
+    }
+    EXPECT_FALSE(std::filesystem::exists(escape));
+    const std::string api = BodyOf(Get(center.port(), "/api/reports", kBasic));
+    for (const char* stored : {"\"escaped.VOK\"", "\"evil.VOK\"", "\"a\\\";b=c.VOK\""}) {
+        EXPECT_NE(api.find(stored), std::string::npos) << stored << " in " << api;
+    }
+    // A name that would bend the header is quoted safely.
+    const std::string download = Get(center.port(), "/reports/3/file", kBasic);
+    EXPECT_EQ(HeaderOf(download, "Content-Disposition"),
+              "attachment; filename=\"a__b=c.VOK\"; filename*=UTF-8''a%22%3Bb%3Dc.VOK");
+}
+
+TEST(CenterConsole, LoginSessionsBasicAndRefusals) {
+    TempDir dir;
+    RunningCenter center(SqliteConfig(dir));
+    ASSERT_TRUE(center.ok());
+    AddUser(center.service());
+    const std::uint16_t port = center.port();
+
+    for (const char* page : {"/", "/reports/1/html", "/reports/1/file", "/logout"}) {
+        const std::string answer = Get(port, page);
+        EXPECT_EQ(StatusOf(answer), 303) << page;
+        EXPECT_EQ(HeaderOf(answer, "Location"), "/login") << page;
+    }
+    for (const char* api : {"/api/reports", "/api/generators", "/metrics"}) {
+        const std::string answer = Get(port, api);
+        EXPECT_EQ(StatusOf(answer), 401) << api;
+        EXPECT_NE(HeaderOf(answer, "WWW-Authenticate").find("Basic"), std::string::npos);
+        EXPECT_EQ(StatusOf(Get(port, api, kBasic)), 200) << api;
+        EXPECT_EQ(StatusOf(Get(port, api, "Authorization: Basic ZW5naW5lZXI6d3Jvbmc=\r\n")), 401);
+    }
+    EXPECT_EQ(StatusOf(Get(port, "/healthz")), 200);
+    EXPECT_EQ(BodyOf(Get(port, "/healthz")), "ok\n");
+    EXPECT_EQ(StatusOf(Get(port, "/login")), 200);
+    EXPECT_NE(HeaderOf(Get(port, "/login"), "Content-Security-Policy").find("default-src 'none'"),
+              std::string::npos);
+
+    const auto login = [port](const std::string& form, const std::string& extra = "") {
+        return Exchange(port,
+                        "POST /login HTTP/1.1\r\nContent-Type: "
+                        "application/x-www-form-urlencoded\r\n" +
+                            extra + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" +
+                            form);
+    };
+    const std::string wrong = login("user=engineer&password=nope");
+    EXPECT_EQ(StatusOf(wrong), 401);
+    EXPECT_NE(BodyOf(wrong).find("<form"), std::string::npos);
+    EXPECT_EQ(HeaderOf(wrong, "Set-Cookie"), "");
+
+    const std::string plain = login("user=engineer&password=correct+horse");
+    EXPECT_EQ(StatusOf(plain), 303);
+    EXPECT_EQ(HeaderOf(plain, "Location"), "/");
+    const std::string cookie = HeaderOf(plain, "Set-Cookie");
+    EXPECT_NE(cookie.find("; HttpOnly; SameSite=Strict"), std::string::npos) << cookie;
+    EXPECT_EQ(cookie.find("Secure"), std::string::npos) << cookie;
+    const std::string tls =
+        HeaderOf(login("user=engineer&password=correct+horse", "X-Forwarded-Proto: https\r\n"),
+                 "Set-Cookie");
+    EXPECT_NE(tls.find("; Secure"), std::string::npos) << tls;
+
+    const std::string session = "Cookie: other=1; " + cookie.substr(0, cookie.find(';')) + "\r\n";
+    EXPECT_EQ(StatusOf(Get(port, "/", session)), 200);
+    EXPECT_EQ(StatusOf(Get(port, "/api/reports", session)), 200);
+    EXPECT_EQ(StatusOf(Get(port, "/nowhere", session)), 404);
+    EXPECT_EQ(StatusOf(Exchange(
+                  port, "POST /logout HTTP/1.1\r\nContent-Length: 0\r\n" + session + "\r\n")),
+              303);
+    EXPECT_EQ(StatusOf(Get(port, "/", session)), 303);  // the session is gone
+
+    // Ten failures from one address close the door for a while, even to the
+    // right password and to Basic.
+    for (int i = 0; i < static_cast<int>(ConsoleAuth::kMaxFailures) - 1; ++i) {
+        login("user=nobody&password=x");
+    }
+    EXPECT_EQ(StatusOf(login("user=engineer&password=correct+horse")), 429);
+    EXPECT_EQ(StatusOf(Get(port, "/api/reports", kBasic)), 429);
+}
+
+TEST(CenterConsole, MarkupInReportsStaysTextInJsonAndPages) {
+    TempDir dir;
+    RunningCenter center(SqliteConfig(dir));
+    ASSERT_TRUE(center.ok());
+    AddUser(center.service());
+    const std::string hostile = "<script>alert(1)</script>&\"'";
+    ASSERT_EQ(BodyOf(Exchange(center.port(), test::SiteUpload("C:\\<img src=x>.VOK",
+                                                              ReportBytes("<b>VK</b>", hostile)))),
+              "200\n");
+    const std::string api = BodyOf(Get(center.port(), "/api/reports", kBasic));
+    EXPECT_NE(api.find("\"hospital\":\"<script>alert(1)</script>&\\\"'\""), std::string::npos)
+        << api;
+    EXPECT_NE(api.find("\"serial\":\"<b>VK</b>\""), std::string::npos) << api;
+    const std::string generators = BodyOf(Get(center.port(), "/api/generators", kBasic));
+    EXPECT_NE(generators.find("\"hospital\":\"<script>alert(1)</script>&\\\"'\""),
+              std::string::npos);
+
+    const std::string home = BodyOf(Get(center.port(), "/", kBasic));
+    EXPECT_NE(home.find("&lt;script&gt;alert(1)&lt;/script&gt;&amp;&quot;&#39;"), std::string::npos)
+        << home;
+    EXPECT_NE(home.find("&lt;b&gt;VK&lt;/b&gt;"), std::string::npos);
+    EXPECT_NE(home.find("&lt;img src=x&gt;.VOK"), std::string::npos);
+    for (const char* raw : {"<script>alert", "<b>VK", "<img src"}) {
+        EXPECT_EQ(home.find(raw), std::string::npos) << raw;
+    }
+}
+
+TEST(CenterReceiving, SlowClientsDoNotStopAnUpload) {
+    TempDir dir;
+    HttpServer::Options options;
+    options.headTimeout = std::chrono::seconds(30);
+    RunningCenter center(SqliteConfig(dir), options);
+    ASSERT_TRUE(center.ok());
+    // Hundreds of connections that send a header a byte at a time.
+    constexpr int kSlow = 300;
+    std::vector<int> slow;
+    for (int i = 0; i < kSlow; ++i) {
+        const int fd = test::Connect(center.port());
+        ASSERT_GE(fd, 0);
+        ::send(fd, "GET / HTTP/1.1\r\nX-Slow: ", 24, MSG_NOSIGNAL);
+        slow.push_back(fd);
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        while (!done) {
+            for (int fd : slow) {
+                ::send(fd, "a", 1, MSG_NOSIGNAL);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome sent = Upload(dir, center, dir.Write("r.VOK", ReportBytes("VK1", "H")));
+    const auto took = std::chrono::steady_clock::now() - started;
+    done = true;
+    trickle.join();
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_LT(took, std::chrono::seconds(10));
+    // The slow ones are still waiting, not answered or dropped.
+    char byte = 0;
+    EXPECT_EQ(::recv(slow.front(), &byte, 1, MSG_DONTWAIT), -1);
+    for (int fd : slow) {
+        ::close(fd);
+    }
+}
+
+TEST(CenterReceiving, TwoCentersOnOnePostgresqlSeeEachOthersReports) {
+    std::string whyNot;
+    vok::test::PostgresCluster& cluster = vok::test::PostgresCluster::Shared(whyNot);
+    if (!whyNot.empty()) {
+        GTEST_SKIP() << whyNot;
+    }
+    const std::string url = cluster.CreateDatabase("twocenters");
+    ASSERT_FALSE(url.empty());
+    TempDir dir;
+    CenterConfig config = SqliteConfig(dir);
+    config.database = DatabaseUrl::Parse(url).value();
+    RunningCenter first(config);
+    RunningCenter second(config);
+    ASSERT_TRUE(first.ok() && second.ok());
+    AddUser(first.service());
+
+    const std::string file = dir.Write("r.VOK", ReportBytes("VK7", "Shared"));
+    EXPECT_EQ(Upload(dir, first, file).status, 0);
+    EXPECT_EQ(Upload(dir, second, file).status, 0);  // the same bytes: one report
+    EXPECT_EQ(Upload(dir, second, dir.Write("s.VOK", ReportBytes("VK8", "Other"))).status, 0);
+    for (const RunningCenter* center : {&first, &second}) {
+        const std::string api = BodyOf(Get(center->port(), "/api/generators", kBasic));
+        EXPECT_NE(api.find("\"serial\":\"VK7\""), std::string::npos) << api;
+        EXPECT_NE(api.find("\"serial\":\"VK8\""), std::string::npos) << api;
+    }
+    EXPECT_EQ(Count(second.service()), 2);
+}
+
+// --- the vok-center command ----------------------------------------------
+
+Outcome RunCenter(const TempDir& dir, const std::string& arguments, const std::string& input = "") {
+    const std::string command =
+        "cd " + vok::test::Quote(dir.path().string()) + " && " +
+        (input.empty() ? "" : "printf '%s\\n' " + vok::test::Quote(input) + " | ") +
+        vok::test::Quote(VOK_CENTER_PATH) + " " + arguments + " 2>" +
+        vok::test::Quote(dir.File("center-err.txt"));
+    Outcome outcome;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        outcome.out.append(buffer, n);
+    }
+    const int status = ::pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.err = vok::test::ReadAll(dir.File("center-err.txt"));
+    return outcome;
+}
+
+TEST(CenterCommand, ImportCountsStoredDuplicateAndRejectedFiles) {
+    TempDir dir;
+    const std::string one = ReportBytes("VK1", "H", 1);
+    dir.Write("old/a.VOK", one);
+    dir.Write("old/copy of a.VOK", one);
+    dir.Write("old/b.VOK", ReportBytes("VK2", "H", 2));
+    dir.Write("old/deeper/c.VOK", ReportBytes("VK1", "H", 3));
+    dir.Write("old/notes.txt", "not a report\n");
+    dir.Write("old/empty.VOK", "");
+    const Outcome imported = RunCenter(dir, "import old --data-dir data");
+    EXPECT_EQ(imported.status, 1) << imported.err;
+    EXPECT_NE(imported.out.find("3 stored, 1 duplicate, 2 rejected"), std::string::npos)
+        << imported.out;
+    EXPECT_NE(imported.out.find("rejected old/notes.txt: not a report file"), std::string::npos)
+        << imported.out;
+    EXPECT_NE(imported.out.find("rejected old/empty.VOK: empty file"), std::string::npos);
+    EXPECT_NE(imported.err.find("import: 6 of 6 files"), std::string::npos) << imported.err;
+
+    auto store = ReportStore::Open(DatabaseUrl::SqliteFile(dir.File("data/center.db")));
+    ASSERT_TRUE(store);
+    const auto reports = store.value()->Reports(ReportQuery{}).value();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0].sender, "import");
+    EXPECT_EQ(reports[0].fileName, "c.VOK");
+    EXPECT_EQ(store.value()->Generator("VK1").value()->reports, 2);
+    // Everything already there: nothing new, nothing refused, exit 0.
+    const Outcome again = RunCenter(dir, "import old/a.VOK old/b.VOK --data-dir data");
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE(again.out.find("0 stored, 2 duplicate, 0 rejected"), std::string::npos);
+}
+
+TEST(CenterCommand, UsersServeAndStop) {
+    TempDir dir;
+    EXPECT_EQ(RunCenter(dir, "adduser anna --data-dir data", "s3cret").status, 0);
+    const Outcome replaced = RunCenter(dir, "adduser anna --data-dir data", "n3w");
+    EXPECT_EQ(replaced.status, 0);
+    EXPECT_NE(replaced.err.find("replaced"), std::string::npos);
+    EXPECT_EQ(RunCenter(dir, "adduser 'bad:name' --data-dir data", "x").status, 2);
+    EXPECT_EQ(RunCenter(dir, "adduser bob --data-dir data", "").status, 1);  // empty password
+    EXPECT_EQ(RunCenter(dir, "deluser bob --data-dir data").status, 1);
+    EXPECT_EQ(RunCenter(dir, "serve --listen nowhere --data-dir data").status, 2);
+    EXPECT_EQ(RunCenter(dir, "serve --database mysql://x/y --data-dir data").status, 2);
+    EXPECT_EQ(RunCenter(dir, "--version").out, "vok-center " + std::string(kProgramVersion) + "\n");
+
+    // serve: the ready line names the port; SIGTERM ends it cleanly.
+    int errPipe[2];
+    ASSERT_EQ(::pipe(errPipe), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(errPipe[1], STDERR_FILENO);
+        ::close(errPipe[0]);
+        const std::string data = dir.File("data");
+        ::execl(VOK_CENTER_PATH, VOK_CENTER_PATH, "serve", "--listen", "127.0.0.1:0", "--data-dir",
+                data.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(errPipe[1]);
+    std::string line;
+    char ch = 0;
+    while (::read(errPipe[0], &ch, 1) == 1 && ch != '\n') {
+        line += ch;
+    }
+    ASSERT_TRUE(line.starts_with("vok-center listening on http://127.0.0.1:")) << line;
+    const auto port = static_cast<std::uint16_t>(std::stoi(line.substr(line.rfind(':') + 1)));
+    EXPECT_EQ(BodyOf(Get(port, "/healthz")), "ok\n");
+    EXPECT_EQ(StatusOf(Get(port, "/api/reports",
+                           "Authorization: Basic YW5uYTpuM3c=\r\n")),  // anna:n3w
+              200);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("data/VOK.DEFINE")));
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(errPipe[0]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(RunCenter(dir, "deluser anna --data-dir data").status, 0);
+}
+
+}  // namespace
+}  // namespace vok::center

@@ -1,0 +1,351 @@
+// What the center reads out of a report, and the store under it, on SQLite
+// and on PostgreSQL alike.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "CenterTestSupport.h"
+#include "center/CommitBatcher.h"
+#include "center/ReportIndexer.h"
+#include "center/ReportStore.h"
+#include "support/PostgresCluster.h"
+#include "support/TempDir.h"
+
+namespace vok::center {
+namespace {
+
+using test::ReportBytes;
+
+IndexedReport Indexed(const std::string& bytes, const std::string& sentName = "C:\\R\\x.VOK") {
+    const ReportIndexer indexer(std::size_t{4} << 20);
+    Result<IndexedReport> indexed =
+        indexer.Index(bytes, sentName, DefinitionFile::Load(test::kExampleDefinitions));
+    EXPECT_TRUE(indexed) << (indexed ? "" : indexed.error());
+    return indexed ? std::move(indexed).value() : IndexedReport{};
+}
+
+TEST(ReportIndexer, ReadsWhatTheHtmlReportShows) {
+    const IndexedReport r = Indexed(ReportBytes("VK82C10417", "St. <b>Mary</b>"), "/a/b\\c.VOK");
+    EXPECT_EQ(r.serial, "VK82C10417");
+    EXPECT_EQ(r.fileName, "c.VOK");
+    EXPECT_EQ(r.sentName, "/a/b\\c.VOK");
+    EXPECT_EQ(r.reportDate, "2024-01-15T10:20:30");
+    EXPECT_EQ(r.Hospital(), "St. <b>Mary</b>");
+    EXPECT_EQ(r.site[0], "field 0");
+    EXPECT_EQ(r.model, "VOK-82");
+    EXPECT_EQ(r.power, "82kW");
+    EXPECT_EQ(r.exposuresTotal, 48213);
+    EXPECT_EQ(r.exposuresToday, 37);
+    EXPECT_EQ(r.errorCount, 128);
+    EXPECT_EQ(r.heatUnitsTotal, 0x05701507);
+    EXPECT_EQ(r.errorLogCount, 3);
+    EXPECT_EQ(r.protocolLogCount, 2);
+    ASSERT_EQ(r.errors.size(), 3u);
+    EXPECT_EQ(r.errors[2].code, 0x12);
+    EXPECT_EQ(r.errors[2].text, DefinitionFile::Load(test::kExampleDefinitions).GetErrorText(0x12));
+    EXPECT_EQ(r.errors[2].date, "2024/01/15");
+    EXPECT_EQ(r.errors[2].time, "10:20:32");
+    ASSERT_EQ(r.protocol.size(), 2u);
+    EXPECT_EQ(r.protocol[1].rows, 25);
+    EXPECT_EQ(r.sha256, ReportIndexer::Sha256Hex(r.content));
+    EXPECT_EQ(ReportIndexer::Sha256Hex(""),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+}
+
+TEST(ReportIndexer, RefusesWhatIsNotAWholeReportFile) {
+    const std::string good = ReportBytes("VK1", "H");
+    const ReportIndexer indexer(good.size() + 10);
+    const DefinitionFile definitions;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", "", "empty"},
+        {"site configuration", "[SERVICE]\r\nMODEL=x\r\n[USER]\r\n", "[DIAGNOSIS]"},
+        {"no console", good.substr(0, good.find("[CONSOLE]")), "[CONSOLE]"},
+        {"cut in the log", good.substr(0, good.find("[CMD_INFO_118]")), "[CMD_INFO_118]"},
+        {"too big", good + std::string(11, '\n'), "larger than"},
+        {"binary", std::string(4096, '\xff'), "[DIAGNOSIS]"},
+    };
+    for (const auto& c : cases) {
+        const Result<IndexedReport> r = indexer.Index(c.bytes, "x", definitions);
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_NE(r.error().find(c.reason), std::string::npos) << c.name << ": " << r.error();
+    }
+    EXPECT_TRUE(indexer.Index(good, "x", definitions));
+}
+
+TEST(ReportIndexer, DateTimesAndNames) {
+    EXPECT_EQ(ReportIndexer::IsoDateTime("2009/07/14", "14:17:07"), "2009-07-14T14:17:07");
+    for (const auto& [date, time] :
+         std::vector<std::pair<std::string, std::string>>{{"2009/13/14", "14:17:07"},
+                                                          {"2009-07-14", "14:17:07"},
+                                                          {"2009/07/14", "24:00:00"},
+                                                          {"", ""},
+                                                          {"2009/07/1x", "14:17:07"},
+                                                          {"2009/07/14", "14:17"}}) {
+        EXPECT_EQ(ReportIndexer::IsoDateTime(date, time), "") << date << " " << time;
+    }
+    EXPECT_EQ(ReportIndexer::BaseName("C:\\VOK\\REPORT\\a.VOK"), "a.VOK");
+    EXPECT_EQ(ReportIndexer::BaseName("../../etc/passwd"), "passwd");
+    EXPECT_EQ(ReportIndexer::BaseName("dir/"), "");
+}
+
+// --- the store, on both databases ---------------------------------------
+
+enum class Backend { Sqlite, Postgresql };
+
+void PrintTo(Backend backend, std::ostream* out) {
+    *out << (backend == Backend::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
+class ReportStoreTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Backend::Sqlite) {
+            m_url = DatabaseUrl::SqliteFile(m_dir.File("center.db"));
+            return;
+        }
+        std::string whyNot;
+        vok::test::PostgresCluster& cluster = vok::test::PostgresCluster::Shared(whyNot);
+        if (!whyNot.empty()) {
+            GTEST_SKIP() << whyNot;
+        }
+        static std::atomic<int> databases{0};
+        const std::string url = cluster.CreateDatabase("store" + std::to_string(++databases));
+        ASSERT_FALSE(url.empty());
+        m_url = DatabaseUrl::Parse(url).value();
+    }
+
+    std::unique_ptr<ReportStore> Open() {
+        Result<std::unique_ptr<ReportStore>> store = ReportStore::Open(m_url);
+        EXPECT_TRUE(store) << (store ? "" : store.error());
+        return store ? std::move(store).value() : nullptr;
+    }
+
+    vok::test::TempDir m_dir;
+    DatabaseUrl m_url;
+};
+
+TEST_P(ReportStoreTest, StoresOnceKeepsBytesAndListsNewestFirst) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    IndexedReport first = Indexed(ReportBytes("VK1", "Alpha", 10));
+    // The bytes come back exactly, whatever they hold.
+    first.content += std::string("\0\x01\xff\r\n", 5);
+    first.sha256 = ReportIndexer::Sha256Hex(first.content);
+    const Result<StoreOutcome> a = store->Store(first);
+    ASSERT_TRUE(a) << a.error();
+    EXPECT_FALSE(a->duplicate);
+    const Result<StoreOutcome> again = store->Store(first);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->duplicate);
+    EXPECT_EQ(again->id, a->id);
+
+    ASSERT_TRUE(store->Store(Indexed(ReportBytes("VK1", "Alpha", 20))));
+    ASSERT_TRUE(store->Store(Indexed(ReportBytes("VK2", "Beta", 15))));
+    EXPECT_EQ(store->ReportCount().value(), 3);
+
+    const auto file = store->File(a->id).value();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->content, first.content);
+    EXPECT_EQ(file->fileName, "x.VOK");
+    EXPECT_FALSE(store->File(999).value());
+
+    ReportQuery all;
+    const auto reports = store->Reports(all).value();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0].reportDate, "2024-01-20T10:20:30");
+    EXPECT_EQ(reports[1].serial, "VK2");
+    EXPECT_EQ(reports[2].id, a->id);
+    EXPECT_EQ(reports[2].size, static_cast<std::int64_t>(first.content.size()));
+
+    ReportQuery bySerial;
+    bySerial.serial = "VK1";
+    bySerial.since = "2024-01-11";
+    const auto serial = store->Reports(bySerial).value();
+    ASSERT_EQ(serial.size(), 1u);
+    EXPECT_EQ(serial[0].reportDate, "2024-01-20T10:20:30");
+
+    ReportQuery page;
+    page.limit = 1;
+    page.offset = 1;
+    ASSERT_EQ(store->Reports(page).value().size(), 1u);
+    EXPECT_EQ(store->Reports(page).value()[0].serial, "VK2");
+
+    EXPECT_EQ(store->Errors(a->id).value().size(), 3u);
+    EXPECT_EQ(store->Protocol(a->id).value().size(), 2u);
+}
+
+TEST_P(ReportStoreTest, GeneratorSummaryFollowsTheNewestReportNotTheLastArrival) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    const auto newer = store->Store(Indexed(ReportBytes("VK9", "New name", 20))).value();
+    // An old file imported late counts, but does not speak for the generator.
+    ASSERT_TRUE(store->Store(Indexed(ReportBytes("VK9", "Old name", 5))));
+    ASSERT_TRUE(store->Store(Indexed(ReportBytes("VK3", "Other", 1))));
+    const auto generators = store->Generators(10, 0).value();
+    ASSERT_EQ(generators.size(), 2u);
+    EXPECT_EQ(generators[0].serial, "VK9");
+    EXPECT_EQ(generators[0].reports, 2);
+    EXPECT_EQ(generators[0].hospital, "New name");
+    EXPECT_EQ(generators[0].lastReportId, newer.id);
+    EXPECT_EQ(generators[0].lastReportDate, "2024-01-20T10:20:30");
+    EXPECT_EQ(generators[0].model, "VOK-82");
+    EXPECT_EQ(store->Generator("VK3").value()->reports, 1);
+}
+
+TEST_P(ReportStoreTest, TextsComeBackAsTextWhateverTheirBytes) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    // Markup stays text; a Latin-1 byte becomes its character, not a "?".
+    const auto id =
+        store->Store(Indexed(ReportBytes("VK<'\"&>", "M\xfcnster <script>x</script>"))).value().id;
+    const auto report = store->Report(id).value();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->serial, "VK<'\"&>");
+    EXPECT_EQ(report->hospital, "M\xc3\xbcnster <script>x</script>");
+}
+
+TEST_P(ReportStoreTest, UsersSessionsAndFailedLogins) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->PutUser("anna", "hash1"));
+    ASSERT_TRUE(store->AddSession("t1", "anna", 1000));
+    EXPECT_EQ(store->SessionUser("t1", 999).value().value_or("?"), "anna");
+    EXPECT_FALSE(store->SessionUser("t1", 1000).value());  // expired
+    EXPECT_FALSE(store->SessionUser("t2", 0).value());
+    // A new password ends the old sessions.
+    ASSERT_TRUE(store->PutUser("anna", "hash2"));
+    EXPECT_EQ(store->PasswordHash("anna").value().value_or("?"), "hash2");
+    EXPECT_FALSE(store->SessionUser("t1", 0).value());
+    ASSERT_TRUE(store->AddSession("t3", "anna", 1000));
+    EXPECT_TRUE(store->DeleteUser("anna").value());
+    EXPECT_FALSE(store->DeleteUser("anna").value());
+    EXPECT_FALSE(store->SessionUser("t3", 0).value());
+
+    ASSERT_TRUE(store->AddFailure("10.0.0.1", 100, 0));
+    ASSERT_TRUE(store->AddFailure("10.0.0.1", 200, 0));
+    ASSERT_TRUE(store->AddFailure("10.0.0.2", 200, 0));
+    EXPECT_EQ(store->CountFailures("10.0.0.1", 150).value(), 1);
+    EXPECT_EQ(store->CountFailures("10.0.0.1", 0).value(), 2);
+    ASSERT_TRUE(store->AddFailure("10.0.0.3", 300, 150));  // forgets those before 150
+    EXPECT_EQ(store->CountFailures("10.0.0.1", 0).value(), 1);
+}
+
+TEST_P(ReportStoreTest, ConnectionsOnManyThreadsStoreEachReportOnce) {
+    ASSERT_TRUE(Open());  // the schema, once
+    constexpr int kThreads = 4;
+    constexpr int kReports = 6;
+    std::vector<IndexedReport> reports;
+    for (int i = 0; i < kReports; ++i) {
+        reports.push_back(Indexed(ReportBytes("VK" + std::to_string(i % 2), "H", 1 + i)));
+    }
+    std::atomic<int> stored{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        // Each thread its own connection, as the server's workers have.
+        threads.emplace_back([&] {
+            Result<std::unique_ptr<ReportStore>> store = ReportStore::Open(m_url);
+            if (!store) {
+                ++failed;
+                return;
+            }
+            for (const IndexedReport& r : reports) {
+                const Result<StoreOutcome> outcome = store.value()->Store(r);
+                if (!outcome) {
+                    ++failed;
+                } else if (!outcome->duplicate) {
+                    ++stored;
+                }
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(stored, kReports);
+    auto store = Open();
+    EXPECT_EQ(store->ReportCount().value(), kReports);
+    const auto generators = store->Generators(10, 0).value();
+    ASSERT_EQ(generators.size(), 2u);
+    EXPECT_EQ(generators[0].reports + generators[1].reports, kReports);
+}
+
+TEST_P(ReportStoreTest, BatchesHoldRepeatsOnceAndWorkersShareCommits) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    const IndexedReport a = Indexed(ReportBytes("VKA", "H", 1));
+    const IndexedReport b = Indexed(ReportBytes("VKB", "H", 2));
+    const auto outcomes = store->StoreBatch({&a, &b, &a}).value();
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_FALSE(outcomes[0].duplicate);
+    EXPECT_FALSE(outcomes[1].duplicate);
+    EXPECT_TRUE(outcomes[2].duplicate);
+    EXPECT_EQ(outcomes[2].id, outcomes[0].id);
+    EXPECT_EQ(store->ReportCount().value(), 2);
+
+    // Workers storing at once through one batcher: each learns its own
+    // report's fate, a repeat among them included.
+    CommitBatcher batcher(3);
+    constexpr int kWorkers = 8;
+    std::vector<IndexedReport> reports;
+    for (int i = 0; i < kWorkers; ++i) {
+        reports.push_back(Indexed(ReportBytes("VKW", "H", 3 + i % (kWorkers - 1))));
+    }
+    std::vector<std::optional<Result<StoreOutcome>>> results(kWorkers);
+    std::vector<std::thread> workers;
+    for (int i = 0; i < kWorkers; ++i) {
+        workers.emplace_back([&, i] {
+            Result<std::unique_ptr<ReportStore>> own = ReportStore::Open(m_url);
+            if (own) {
+                results[static_cast<std::size_t>(i)] =
+                    batcher.Store(*own.value(), reports[static_cast<std::size_t>(i)]);
+            }
+        });
+    }
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    int duplicates = 0;
+    for (const auto& result : results) {
+        ASSERT_TRUE(result && *result);
+        duplicates += (*result)->duplicate ? 1 : 0;
+    }
+    EXPECT_EQ(duplicates, 1);
+    EXPECT_EQ(store->ReportCount().value(), 2 + kWorkers - 1);
+    EXPECT_EQ(store->Generator("VKW").value()->reports, kWorkers - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, ReportStoreTest,
+                         ::testing::Values(Backend::Sqlite, Backend::Postgresql),
+                         [](const ::testing::TestParamInfo<Backend>& param) {
+                             return param.param == Backend::Sqlite ? "Sqlite" : "Postgresql";
+                         });
+
+TEST(DatabaseUrl, AcceptedAndRefusedForms) {
+    const auto socket = DatabaseUrl::Parse("postgresql:///vok?host=/run/pg&port=5433").value();
+    EXPECT_EQ(socket.kind, DatabaseUrl::Kind::Postgresql);
+    EXPECT_EQ(socket.database, "vok");
+    EXPECT_EQ(socket.host, "/run/pg");
+    EXPECT_EQ(socket.port, 5433);
+    const auto tcp = DatabaseUrl::Parse("postgresql://center:p%40ss@db.example:6000/vok").value();
+    EXPECT_EQ(tcp.user, "center");
+    EXPECT_EQ(tcp.password, "p@ss");
+    EXPECT_EQ(tcp.host, "db.example");
+    EXPECT_EQ(tcp.port, 6000);
+    EXPECT_EQ(tcp.Describe().find("p@ss"), std::string::npos);
+    EXPECT_EQ(DatabaseUrl::Parse("/var/lib/x/center.db").value().path, "/var/lib/x/center.db");
+    EXPECT_EQ(DatabaseUrl::Parse("sqlite:///tmp/c.db").value().path, "/tmp/c.db");
+    for (const char* bad : {"", "postgresql://host", "postgresql://h:99999/db", "mysql://h/db",
+                            "postgresql:///db?sslmode=x"}) {
+        EXPECT_FALSE(DatabaseUrl::Parse(bad)) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace vok::center
