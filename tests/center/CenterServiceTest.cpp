@@ -234,6 +234,36 @@ TEST(CenterConsole, LoginSessionsBasicAndRefusals) {
     EXPECT_EQ(StatusOf(Get(port, "/api/reports", kBasic)), 429);
 }
 
+TEST(CenterConsole, PasswordFloodDoesNotHoldUpUploads) {
+    TempDir dir;
+    HttpServer::Options options;
+    options.workers = 16;
+    RunningCenter center(SqliteConfig(dir), options);
+    ASSERT_TRUE(center.ok());
+    AddUser(center.service());
+    // Forty wrong Basic logins at once from forty addresses (behind the
+    // local proxy): more than the workers' share of password checks.
+    std::atomic<int> busy{0};
+    std::vector<std::thread> flood;
+    for (int i = 0; i < 40; ++i) {
+        flood.emplace_back([&, i] {
+            const std::string answer = Get(center.port(), "/api/reports",
+                                           "X-Forwarded-For: 10.1.0." + std::to_string(i) +
+                                               "\r\nAuthorization: Basic ZW5naW5lZXI6d3Jvbmc=\r\n");
+            busy += StatusOf(answer) == 503 ? 1 : 0;
+        });
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome sent = Upload(dir, center, dir.Write("r.VOK", ReportBytes("VK1", "H")));
+    const auto took = std::chrono::steady_clock::now() - started;
+    for (std::thread& t : flood) {
+        t.join();
+    }
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_GT(busy, 0);
+}
+
 TEST(CenterConsole, MarkupInReportsStaysTextInJsonAndPages) {
     TempDir dir;
     RunningCenter center(SqliteConfig(dir));
