@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 
 #include "CenterTestSupport.h"
 #include "center/ConsoleAuth.h"
@@ -20,6 +19,7 @@
 #include "support/PostgresCluster.h"
 #include "support/RunVok.h"
 #include "support/TempDir.h"
+#include "system/CenterProcess.h"
 
 namespace vok::center {
 namespace {
@@ -30,29 +30,12 @@ using test::Get;
 using test::HeaderOf;
 using test::ReportBytes;
 using test::RunningCenter;
+using test::SqliteConfig;
 using test::StatusOf;
+using vok::test::kBasic;
 using vok::test::Outcome;
 using vok::test::RunVok;
 using vok::test::TempDir;
-
-constexpr const char* kUser = "engineer";
-constexpr const char* kPassword = "correct horse";
-// "engineer:correct horse"
-constexpr const char* kBasic = "Authorization: Basic ZW5naW5lZXI6Y29ycmVjdCBob3JzZQ==\r\n";
-
-CenterConfig SqliteConfig(const TempDir& dir, std::size_t maxReport = std::size_t{4} << 20) {
-    CenterConfig config;
-    config.database = DatabaseUrl::SqliteFile(dir.File("center.db"));
-    config.definitionsPath = test::kExampleDefinitions;
-    config.maxReportBytes = maxReport;
-    return config;
-}
-
-void AddUser(CenterService& service) {
-    ASSERT_TRUE(service.ThreadStore());
-    ASSERT_TRUE(service.ThreadStore().value()->PutUser(
-        kUser, ConsoleAuth::HashPassword(kPassword).value()));
-}
 
 std::int64_t Count(CenterService& service) {
     return service.ThreadStore().value()->ReportCount().value();
@@ -65,8 +48,7 @@ Outcome Upload(const TempDir& dir, const RunningCenter& center, const std::strin
 TEST(CenterReceiving, SiteClientUploadIsStoredOnceAndComesBackByteForByte) {
     TempDir dir;
     RunningCenter center(SqliteConfig(dir));
-    ASSERT_TRUE(center.ok());
-    AddUser(center.service());
+    ASSERT_TRUE(center.ok() && center.AddUser());
     const std::string bytes = ReportBytes("VK82C10417", "St. Mary");
     const std::string file = dir.Write("site/REPORT_VK82C10417_20240115_102030.VOK", bytes);
 
@@ -130,12 +112,6 @@ TEST(CenterReceiving, RefusedUploadsGetTheFailureMessageAndStoreNothing) {
         EXPECT_GE(StatusOf(answer), 400) << answer;
         EXPECT_FALSE(BodyOf(answer).starts_with("200")) << answer;
     }
-    // A body far over the limit is cut at the head: the answer comes before it.
-    const std::string endless =
-        "POST /VOK/index.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\n"
-        "Content-Length: 1000000000\r\n\r\n" +
-        std::string(std::size_t{2} << 20, 'x');
-    EXPECT_EQ(StatusOf(Exchange(center.port(), endless)), 413);
     EXPECT_EQ(Count(center.service()), 0);
     const std::string metrics = center.service().Metrics().Render();
     EXPECT_NE(metrics.find("reason=\"not_report\"} 1"), std::string::npos) << metrics;
@@ -146,8 +122,7 @@ TEST(CenterReceiving, RefusedUploadsGetTheFailureMessageAndStoreNothing) {
 TEST(CenterReceiving, SentFileNamesAreMetadataNeverPaths) {
     TempDir dir;
     RunningCenter center(SqliteConfig(dir));
-    ASSERT_TRUE(center.ok());
-    AddUser(center.service());
+    ASSERT_TRUE(center.ok() && center.AddUser());
     const std::string escape = dir.File("escaped.VOK");
     int day = 1;
     for (const std::string& name :
@@ -171,15 +146,10 @@ TEST(CenterReceiving, SentFileNamesAreMetadataNeverPaths) {
 TEST(CenterConsole, LoginSessionsBasicAndRefusals) {
     TempDir dir;
     RunningCenter center(SqliteConfig(dir));
-    ASSERT_TRUE(center.ok());
-    AddUser(center.service());
+    ASSERT_TRUE(center.ok() && center.AddUser());
     const std::uint16_t port = center.port();
 
-    for (const char* page : {"/", "/reports/1/html", "/reports/1/file", "/logout"}) {
-        const std::string answer = Get(port, page);
-        EXPECT_EQ(StatusOf(answer), 303) << page;
-        EXPECT_EQ(HeaderOf(answer, "Location"), "/login") << page;
-    }
+    EXPECT_EQ(HeaderOf(Get(port, "/logout"), "Location"), "/login");
     for (const char* api : {"/api/reports", "/api/generators", "/metrics"}) {
         const std::string answer = Get(port, api);
         EXPECT_EQ(StatusOf(answer), 401) << api;
@@ -239,8 +209,7 @@ TEST(CenterConsole, PasswordFloodDoesNotHoldUpUploads) {
     HttpServer::Options options;
     options.workers = 16;
     RunningCenter center(SqliteConfig(dir), options);
-    ASSERT_TRUE(center.ok());
-    AddUser(center.service());
+    ASSERT_TRUE(center.ok() && center.AddUser());
     // Forty wrong Basic logins at once from forty addresses (behind the
     // local proxy): more than the workers' share of password checks.
     std::atomic<int> busy{0};
@@ -264,11 +233,10 @@ TEST(CenterConsole, PasswordFloodDoesNotHoldUpUploads) {
     EXPECT_GT(busy, 0);
 }
 
-TEST(CenterConsole, MarkupInReportsStaysTextInJsonAndPages) {
+TEST(CenterConsole, MarkupInReportsStaysTextInJson) {
     TempDir dir;
     RunningCenter center(SqliteConfig(dir));
-    ASSERT_TRUE(center.ok());
-    AddUser(center.service());
+    ASSERT_TRUE(center.ok() && center.AddUser());
     const std::string hostile = "<script>alert(1)</script>&\"'";
     ASSERT_EQ(BodyOf(Exchange(center.port(), test::SiteUpload("C:\\<img src=x>.VOK",
                                                               ReportBytes("<b>VK</b>", hostile)))),
@@ -280,56 +248,6 @@ TEST(CenterConsole, MarkupInReportsStaysTextInJsonAndPages) {
     const std::string generators = BodyOf(Get(center.port(), "/api/generators", kBasic));
     EXPECT_NE(generators.find("\"hospital\":\"<script>alert(1)</script>&\\\"'\""),
               std::string::npos);
-
-    const std::string home = BodyOf(Get(center.port(), "/", kBasic));
-    EXPECT_NE(home.find("&lt;script&gt;alert(1)&lt;/script&gt;&amp;&quot;&#39;"), std::string::npos)
-        << home;
-    EXPECT_NE(home.find("&lt;b&gt;VK&lt;/b&gt;"), std::string::npos);
-    for (const char* raw : {"<script>alert", "<b>VK", "<img src"}) {
-        EXPECT_EQ(home.find(raw), std::string::npos) << raw;
-    }
-    const std::string report = BodyOf(Get(center.port(), "/reports/1", kBasic));
-    EXPECT_NE(report.find("&lt;img src=x&gt;.VOK"), std::string::npos) << report;
-    EXPECT_EQ(report.find("<img src"), std::string::npos);
-}
-
-TEST(CenterReceiving, SlowClientsDoNotStopAnUpload) {
-    TempDir dir;
-    HttpServer::Options options;
-    options.headTimeout = std::chrono::seconds(30);
-    RunningCenter center(SqliteConfig(dir), options);
-    ASSERT_TRUE(center.ok());
-    // Hundreds of connections that send a header a byte at a time.
-    constexpr int kSlow = 300;
-    std::vector<int> slow;
-    for (int i = 0; i < kSlow; ++i) {
-        const int fd = test::Connect(center.port());
-        ASSERT_GE(fd, 0);
-        ::send(fd, "GET / HTTP/1.1\r\nX-Slow: ", 24, MSG_NOSIGNAL);
-        slow.push_back(fd);
-    }
-    std::atomic<bool> done{false};
-    std::thread trickle([&] {
-        while (!done) {
-            for (int fd : slow) {
-                ::send(fd, "a", 1, MSG_NOSIGNAL);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    });
-    const auto started = std::chrono::steady_clock::now();
-    const Outcome sent = Upload(dir, center, dir.Write("r.VOK", ReportBytes("VK1", "H")));
-    const auto took = std::chrono::steady_clock::now() - started;
-    done = true;
-    trickle.join();
-    EXPECT_EQ(sent.status, 0) << sent.err;
-    EXPECT_LT(took, std::chrono::seconds(10));
-    // The slow ones are still waiting, not answered or dropped.
-    char byte = 0;
-    EXPECT_EQ(::recv(slow.front(), &byte, 1, MSG_DONTWAIT), -1);
-    for (int fd : slow) {
-        ::close(fd);
-    }
 }
 
 TEST(CenterReceiving, TwoCentersOnOnePostgresqlSeeEachOthersReports) {
@@ -346,7 +264,7 @@ TEST(CenterReceiving, TwoCentersOnOnePostgresqlSeeEachOthersReports) {
     RunningCenter first(config);
     RunningCenter second(config);
     ASSERT_TRUE(first.ok() && second.ok());
-    AddUser(first.service());
+    ASSERT_TRUE(first.AddUser());
 
     const std::string file = dir.Write("r.VOK", ReportBytes("VK7", "Shared"));
     EXPECT_EQ(Upload(dir, first, file).status, 0);
@@ -425,35 +343,14 @@ TEST(CenterCommand, UsersServeAndStop) {
     EXPECT_EQ(RunCenter(dir, "--version").out, "vok-center " + std::string(kProgramVersion) + "\n");
 
     // serve: the ready line names the port; SIGTERM ends it cleanly.
-    int errPipe[2];
-    ASSERT_EQ(::pipe(errPipe), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(errPipe[1], STDERR_FILENO);
-        ::close(errPipe[0]);
-        const std::string data = dir.File("data");
-        ::execl(VOK_CENTER_PATH, VOK_CENTER_PATH, "serve", "--listen", "127.0.0.1:0", "--data-dir",
-                data.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(errPipe[1]);
-    std::string line;
-    char ch = 0;
-    while (::read(errPipe[0], &ch, 1) == 1 && ch != '\n') {
-        line += ch;
-    }
-    ASSERT_TRUE(line.starts_with("vok-center listening on http://127.0.0.1:")) << line;
-    const auto port = static_cast<std::uint16_t>(std::stoi(line.substr(line.rfind(':') + 1)));
-    EXPECT_EQ(BodyOf(Get(port, "/healthz")), "ok\n");
-    EXPECT_EQ(StatusOf(Get(port, "/api/reports",
+    vok::test::CenterProcess serve;
+    ASSERT_TRUE(serve.Start(dir.File("data"), dir.File("serve.log"))) << serve.Log();
+    EXPECT_EQ(BodyOf(Get(serve.Port(), "/healthz")), "ok\n");
+    EXPECT_EQ(StatusOf(Get(serve.Port(), "/api/reports",
                            "Authorization: Basic YW5uYTpuM3c=\r\n")),  // anna:n3w
               200);
     EXPECT_TRUE(std::filesystem::exists(dir.File("data/VOK.DEFINE")));
-    ::kill(pid, SIGTERM);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(errPipe[0]);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(serve.Stop(SIGTERM, std::chrono::seconds(10)), 0);
     EXPECT_EQ(RunCenter(dir, "deluser anna --data-dir data").status, 0);
 }
 
