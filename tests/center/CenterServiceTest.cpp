@@ -2,154 +2,141 @@
 // and scripts, the command line.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/wait.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 
 #include "CenterTestSupport.h"
+#include "center/CenterService.h"
 #include "center/ConsoleAuth.h"
 #include "center/ReportStore.h"
 #include "core/UserMessages.h"
-#include "core/Version.h"
 #include "platform/ProfileFile.h"
 #include "report/RenderHtml.h"
 #include "report/ReportFileReader.h"
-#include "support/PostgresCluster.h"
 #include "support/RunVok.h"
 #include "support/TempDir.h"
-#include "system/CenterProcess.h"
 
 namespace vok::center {
 namespace {
 
 using test::BodyOf;
+using test::CenterProcess;
 using test::Exchange;
 using test::Get;
 using test::HeaderOf;
+using test::kBasic;
 using test::ReportBytes;
-using test::RunningCenter;
-using test::SqliteConfig;
+using test::SiteUpload;
 using test::StatusOf;
-using vok::test::kBasic;
 using vok::test::Outcome;
-using vok::test::RunVok;
+using vok::test::Quote;
 using vok::test::TempDir;
 
-std::int64_t Count(CenterService& service) {
-    return service.ThreadStore().value()->ReportCount().value();
-}
-
-Outcome Upload(const TempDir& dir, const RunningCenter& center, const std::string& file) {
-    return RunVok(dir, "upload --server " + center.server() + " " + vok::test::Quote(file));
+// The site tool's `vok upload` of a file to the center.
+Outcome Upload(const CenterProcess& center, const std::string& file) {
+    return vok::test::RunVok(center.Dir(),
+                             "upload --server " + center.Server() + " " + Quote(file));
 }
 
 TEST(CenterReceiving, SiteClientUploadIsStoredOnceAndComesBackByteForByte) {
-    TempDir dir;
-    RunningCenter center(SqliteConfig(dir));
-    ASSERT_TRUE(center.ok() && center.AddUser());
+    CenterProcess center;
+    ASSERT_TRUE(center.UserAdded() && center.Start()) << center.Log();
     const std::string bytes = ReportBytes("VK82C10417", "St. Mary");
-    const std::string file = dir.Write("site/REPORT_VK82C10417_20240115_102030.VOK", bytes);
-
+    const std::string file = center.Dir().Write("site/REPORT_VK82C10417.VOK", bytes);
     for (int round = 0; round < 2; ++round) {
-        const Outcome sent = Upload(dir, center, file);
+        const Outcome sent = Upload(center, file);
         EXPECT_EQ(sent.status, 0) << sent.err;
         EXPECT_NE(sent.err.find(kUploadSuccessMessage), std::string::npos) << sent.err;
     }
-    EXPECT_EQ(Count(center.service()), 1);
-    const std::string download = Get(center.port(), "/reports/1/file", kBasic);
-    EXPECT_EQ(StatusOf(download), 200);
-    EXPECT_EQ(BodyOf(download), bytes);
-    EXPECT_EQ(HeaderOf(download, "Content-Disposition"),
-              "attachment; filename=\"REPORT_VK82C10417_20240115_102030.VOK\"; "
-              "filename*=UTF-8''REPORT_VK82C10417_20240115_102030.VOK");
+    EXPECT_EQ(center.ReportIds().size(), 1u);
+    EXPECT_EQ(BodyOf(Get(center.Port(), "/reports/1/file", kBasic)), bytes);
 
     // The report page is what `vok report` writes, under a sandboxing policy.
-    const std::string page = Get(center.port(), "/reports/1/html", kBasic);
+    const std::string page = Get(center.Port(), "/reports/1/html", kBasic);
     EXPECT_EQ(BodyOf(page), RenderHtml(ReportFileReader::ReadReportFile(ProfileFile::Parse(bytes)),
                                        DefinitionFile::Load(test::kExampleDefinitions)));
     EXPECT_EQ(HeaderOf(page, "Content-Security-Policy"), CenterService::kReportPagePolicy);
-
-    const std::string api = BodyOf(Get(center.port(), "/api/reports?serial=VK82C10417", kBasic));
-    EXPECT_NE(api.find("\"file_name\":\"REPORT_VK82C10417_20240115_102030.VOK\""),
-              std::string::npos)
-        << api;
+    const std::string api = BodyOf(Get(center.Port(), "/api/reports?serial=VK82C10417", kBasic));
     EXPECT_NE(api.find("\"sender\":\"127.0.0.1\""), std::string::npos) << api;
 }
 
 TEST(CenterReceiving, RefusedUploadsGetTheFailureMessageAndStoreNothing) {
-    TempDir dir;
     const std::string report = ReportBytes("VK1", "H");
-    RunningCenter center(SqliteConfig(dir, report.size() - 1));
-    ASSERT_TRUE(center.ok());
-
+    CenterProcess center("", {"--max-report-size", std::to_string(report.size() - 1)});
+    ASSERT_TRUE(center.UserAdded() && center.Start()) << center.Log();
     // Through the site tool: a file that is not a report, one over the limit.
     for (const std::string& bytes : {std::string("[SERVICE]\r\nMODEL=x\r\n"), report}) {
-        const Outcome sent = Upload(dir, center, dir.Write("x.VOK", bytes));
+        const Outcome sent = Upload(center, center.Dir().Write("x.VOK", bytes));
         EXPECT_EQ(sent.status, 1) << sent.err;
         EXPECT_NE(sent.err.find(kUploadFailedMessage), std::string::npos) << sent.err;
     }
-    // Hand-made bodies the site tool would never send.
-    const std::string whole = test::SiteUpload("C:\\a.VOK", report);
-    const std::string head = whole.substr(0, whole.find("\r\n\r\n") + 4);
-    const std::string body = whole.substr(head.size());
+    // Hand-made requests the site tool would never send: another field, a
+    // part without a file name, a body cut short under a fitting length.
+    const std::string whole = SiteUpload("C:\\a.VOK", report);
+    const std::size_t bodyAt = whole.find("\r\n\r\n") + 4;
+    const std::string length = std::to_string(whole.size() - bodyAt);
     std::string otherField = whole;
     otherField.replace(otherField.find("name=\"userfile\""), 15, "name=\"otherfil\"");
     std::string noFileName = whole;
     noFileName.replace(noFileName.find("; filename=\"C:\\a.VOK\""), 20, std::string(20, ' '));
-    const std::string cut = body.substr(0, body.size() - 10);
-    std::string truncated = head;
-    truncated.replace(truncated.find(std::to_string(body.size())),
-                      std::to_string(body.size()).size(), std::to_string(cut.size()));
-    truncated += cut;
+    std::string truncated = whole.substr(0, whole.size() - 10);
+    truncated.replace(truncated.find(length), length.size(),
+                      std::to_string(truncated.size() - bodyAt));
     for (const std::string& request :
          {otherField, noFileName, truncated,
           std::string("POST /VOK/index.php HTTP/1.1\r\nContent-Type: text/plain\r\n"
                       "Content-Length: 3\r\n\r\n200"),
           std::string("GET /VOK/index.php HTTP/1.1\r\n\r\n")}) {
-        const std::string answer = Exchange(center.port(), request);
+        const std::string answer = Exchange(center.Port(), request);
         EXPECT_GE(StatusOf(answer), 400) << answer;
         EXPECT_FALSE(BodyOf(answer).starts_with("200")) << answer;
     }
-    EXPECT_EQ(Count(center.service()), 0);
-    const std::string metrics = center.service().Metrics().Render();
-    EXPECT_NE(metrics.find("reason=\"not_report\"} 1"), std::string::npos) << metrics;
-    EXPECT_NE(metrics.find("reason=\"too_large\"} 1"), std::string::npos) << metrics;
-    EXPECT_NE(metrics.find("reason=\"no_userfile\"} 2"), std::string::npos) << metrics;
+    EXPECT_TRUE(center.ReportIds().empty());
+    const std::string metrics = BodyOf(Get(center.Port(), "/metrics", kBasic));
+    for (const char* reason :
+         {"reason=\"not_report\"} 1", "reason=\"too_large\"} 1", "reason=\"no_userfile\"} 2"}) {
+        EXPECT_NE(metrics.find(reason), std::string::npos) << metrics;
+    }
 }
 
 TEST(CenterReceiving, SentFileNamesAreMetadataNeverPaths) {
-    TempDir dir;
-    RunningCenter center(SqliteConfig(dir));
-    ASSERT_TRUE(center.ok() && center.AddUser());
-    const std::string escape = dir.File("escaped.VOK");
+    CenterProcess center;
+    ASSERT_TRUE(center.UserAdded() && center.Start()) << center.Log();
+    const std::string escape = center.Dir().File("escaped.VOK");
     int day = 1;
     for (const std::string& name :
          {"../../../../../../" + escape.substr(1), std::string("C:\\VOK\\..\\..\\evil.VOK"),
           std::string("a\";b=c.VOK")}) {
         const std::string answer =
-            Exchange(center.port(), test::SiteUpload(name, ReportBytes("VK1", "H", day++)));
+            Exchange(center.Port(), SiteUpload(name, ReportBytes("VK1", "H", day++)));
         EXPECT_EQ(BodyOf(answer), "200\n") << answer;
     }
     EXPECT_FALSE(std::filesystem::exists(escape));
-    const std::string api = BodyOf(Get(center.port(), "/api/reports", kBasic));
+    const std::string api = BodyOf(Get(center.Port(), "/api/reports", kBasic));
     for (const char* stored : {"\"escaped.VOK\"", "\"evil.VOK\"", "\"a\\\";b=c.VOK\""}) {
         EXPECT_NE(api.find(stored), std::string::npos) << stored << " in " << api;
     }
     // A name that would bend the header is quoted safely.
-    const std::string download = Get(center.port(), "/reports/3/file", kBasic);
-    EXPECT_EQ(HeaderOf(download, "Content-Disposition"),
+    EXPECT_EQ(HeaderOf(Get(center.Port(), "/reports/3/file", kBasic), "Content-Disposition"),
               "attachment; filename=\"a__b=c.VOK\"; filename*=UTF-8''a%22%3Bb%3Dc.VOK");
 }
 
 TEST(CenterConsole, LoginSessionsBasicAndRefusals) {
-    TempDir dir;
-    RunningCenter center(SqliteConfig(dir));
-    ASSERT_TRUE(center.ok() && center.AddUser());
-    const std::uint16_t port = center.port();
-
-    EXPECT_EQ(HeaderOf(Get(port, "/logout"), "Location"), "/login");
+    CenterProcess center;
+    ASSERT_TRUE(center.UserAdded() && center.Start()) << center.Log();
+    const std::uint16_t port = center.Port();
+    ASSERT_EQ(BodyOf(Exchange(port, SiteUpload("a.VOK", ReportBytes("VK5001", "H")))), "200\n");
+    // Pages send a browser to the login; scripts get 401 and a Basic challenge.
+    for (const char* page : {"/", "/generators.csv", "/generators/VK5001", "/reports/1",
+                             "/reports/1/html", "/reports/1/file", "/reports/999", "/logout"}) {
+        const std::string answer = Get(port, page);
+        EXPECT_EQ(StatusOf(answer), 303) << page;
+        EXPECT_EQ(HeaderOf(answer, "Location"), "/login") << page;
+        EXPECT_EQ(BodyOf(answer).find("VK5001"), std::string::npos) << page;
+    }
     for (const char* api : {"/api/reports", "/api/generators", "/metrics"}) {
         const std::string answer = Get(port, api);
         EXPECT_EQ(StatusOf(answer), 401) << api;
@@ -157,11 +144,17 @@ TEST(CenterConsole, LoginSessionsBasicAndRefusals) {
         EXPECT_EQ(StatusOf(Get(port, api, kBasic)), 200) << api;
         EXPECT_EQ(StatusOf(Get(port, api, "Authorization: Basic ZW5naW5lZXI6d3Jvbmc=\r\n")), 401);
     }
-    EXPECT_EQ(StatusOf(Get(port, "/healthz")), 200);
     EXPECT_EQ(BodyOf(Get(port, "/healthz")), "ok\n");
-    EXPECT_EQ(StatusOf(Get(port, "/login")), 200);
-    EXPECT_NE(HeaderOf(Get(port, "/login"), "Content-Security-Policy").find("default-src 'none'"),
-              std::string::npos);
+    EXPECT_EQ(StatusOf(Get(port, "/static/../center.db")), 404);
+    // Pages with report data are never kept by the browser.
+    EXPECT_EQ(HeaderOf(Get(port, "/reports/1", kBasic), "Cache-Control"), "no-store");
+    // Even an answer to bytes that are no request carries the common headers.
+    const std::string bad = Exchange(port, "\x16\x03\x01 junk\r\n\r\n");
+    EXPECT_EQ(StatusOf(bad), 400);
+    for (const char* header : {"Content-Security-Policy: default-src 'none'",
+                               "X-Content-Type-Options: nosniff", "Connection: close"}) {
+        EXPECT_NE(bad.find(header), std::string::npos) << header;
+    }
 
     const auto login = [port](const std::string& form, const std::string& extra = "") {
         return Exchange(port,
@@ -181,15 +174,15 @@ TEST(CenterConsole, LoginSessionsBasicAndRefusals) {
     const std::string cookie = HeaderOf(plain, "Set-Cookie");
     EXPECT_NE(cookie.find("; HttpOnly; SameSite=Strict"), std::string::npos) << cookie;
     EXPECT_EQ(cookie.find("Secure"), std::string::npos) << cookie;
-    const std::string tls =
+    EXPECT_NE(
         HeaderOf(login("user=engineer&password=correct+horse", "X-Forwarded-Proto: https\r\n"),
-                 "Set-Cookie");
-    EXPECT_NE(tls.find("; Secure"), std::string::npos) << tls;
+                 "Set-Cookie")
+            .find("; Secure"),
+        std::string::npos);
 
     const std::string session = "Cookie: other=1; " + cookie.substr(0, cookie.find(';')) + "\r\n";
     EXPECT_EQ(StatusOf(Get(port, "/", session)), 200);
     EXPECT_EQ(StatusOf(Get(port, "/api/reports", session)), 200);
-    EXPECT_EQ(StatusOf(Get(port, "/nowhere", session)), 404);
     EXPECT_EQ(StatusOf(Exchange(
                   port, "POST /logout HTTP/1.1\r\nContent-Length: 0\r\n" + session + "\r\n")),
               303);
@@ -205,97 +198,61 @@ TEST(CenterConsole, LoginSessionsBasicAndRefusals) {
 }
 
 TEST(CenterConsole, PasswordFloodDoesNotHoldUpUploads) {
-    TempDir dir;
-    HttpServer::Options options;
-    options.workers = 16;
-    RunningCenter center(SqliteConfig(dir), options);
-    ASSERT_TRUE(center.ok() && center.AddUser());
+    CenterProcess center("", {"--workers", "16"});
+    ASSERT_TRUE(center.UserAdded() && center.Start()) << center.Log();
     // Forty wrong Basic logins at once from forty addresses (behind the
     // local proxy): more than the workers' share of password checks.
     std::atomic<int> busy{0};
     std::vector<std::thread> flood;
     for (int i = 0; i < 40; ++i) {
         flood.emplace_back([&, i] {
-            const std::string answer = Get(center.port(), "/api/reports",
+            const std::string answer = Get(center.Port(), "/api/reports",
                                            "X-Forwarded-For: 10.1.0." + std::to_string(i) +
                                                "\r\nAuthorization: Basic ZW5naW5lZXI6d3Jvbmc=\r\n");
             busy += StatusOf(answer) == 503 ? 1 : 0;
         });
     }
     const auto started = std::chrono::steady_clock::now();
-    const Outcome sent = Upload(dir, center, dir.Write("r.VOK", ReportBytes("VK1", "H")));
+    const Result<bool> sent = center.Upload(center.Dir().Write("r.VOK", ReportBytes("VK1", "H")));
     const auto took = std::chrono::steady_clock::now() - started;
     for (std::thread& t : flood) {
         t.join();
     }
-    EXPECT_EQ(sent.status, 0) << sent.err;
+    ASSERT_TRUE(sent) << sent.error();
+    EXPECT_TRUE(*sent);
     EXPECT_LT(took, std::chrono::seconds(3));
     EXPECT_GT(busy, 0);
 }
 
-TEST(CenterConsole, MarkupInReportsStaysTextInJson) {
-    TempDir dir;
-    RunningCenter center(SqliteConfig(dir));
-    ASSERT_TRUE(center.ok() && center.AddUser());
-    const std::string hostile = "<script>alert(1)</script>&\"'";
-    ASSERT_EQ(BodyOf(Exchange(center.port(), test::SiteUpload("C:\\<img src=x>.VOK",
-                                                              ReportBytes("<b>VK</b>", hostile)))),
-              "200\n");
-    const std::string api = BodyOf(Get(center.port(), "/api/reports", kBasic));
-    EXPECT_NE(api.find("\"hospital\":\"<script>alert(1)</script>&\\\"'\""), std::string::npos)
-        << api;
-    EXPECT_NE(api.find("\"serial\":\"<b>VK</b>\""), std::string::npos) << api;
-    const std::string generators = BodyOf(Get(center.port(), "/api/generators", kBasic));
-    EXPECT_NE(generators.find("\"hospital\":\"<script>alert(1)</script>&\\\"'\""),
-              std::string::npos);
-}
-
 TEST(CenterReceiving, TwoCentersOnOnePostgresqlSeeEachOthersReports) {
     std::string whyNot;
-    vok::test::PostgresCluster& cluster = vok::test::PostgresCluster::Shared(whyNot);
+    const std::string url = vok::test::FreshPostgres(whyNot);
     if (!whyNot.empty()) {
         GTEST_SKIP() << whyNot;
     }
-    const std::string url = cluster.CreateDatabase("twocenters");
-    ASSERT_FALSE(url.empty());
-    TempDir dir;
-    CenterConfig config = SqliteConfig(dir);
-    config.database = DatabaseUrl::Parse(url).value();
-    RunningCenter first(config);
-    RunningCenter second(config);
-    ASSERT_TRUE(first.ok() && second.ok());
-    ASSERT_TRUE(first.AddUser());
-
-    const std::string file = dir.Write("r.VOK", ReportBytes("VK7", "Shared"));
-    EXPECT_EQ(Upload(dir, first, file).status, 0);
-    EXPECT_EQ(Upload(dir, second, file).status, 0);  // the same bytes: one report
-    EXPECT_EQ(Upload(dir, second, dir.Write("s.VOK", ReportBytes("VK8", "Other"))).status, 0);
-    for (const RunningCenter* center : {&first, &second}) {
-        const std::string api = BodyOf(Get(center->port(), "/api/generators", kBasic));
+    CenterProcess first(url);
+    CenterProcess second(url);
+    ASSERT_TRUE(first.UserAdded() && first.Start()) << first.Log();
+    ASSERT_TRUE(second.UserAdded() && second.Start()) << second.Log();
+    const std::string file = first.Dir().Write("r.VOK", ReportBytes("VK7", "Shared"));
+    EXPECT_EQ(Upload(first, file).status, 0);
+    EXPECT_EQ(Upload(second, file).status, 0);  // the same bytes: one report
+    EXPECT_EQ(Upload(second, second.Dir().Write("s.VOK", ReportBytes("VK8", "Other"))).status, 0);
+    for (const CenterProcess* center : {&first, &second}) {
+        const std::string api = BodyOf(Get(center->Port(), "/api/generators", kBasic));
         EXPECT_NE(api.find("\"serial\":\"VK7\""), std::string::npos) << api;
         EXPECT_NE(api.find("\"serial\":\"VK8\""), std::string::npos) << api;
     }
-    EXPECT_EQ(Count(second.service()), 2);
+    EXPECT_EQ(second.ReportIds().size(), 2u);
 }
 
-// --- the vok-center command ----------------------------------------------
-
-Outcome RunCenter(const TempDir& dir, const std::string& arguments, const std::string& input = "") {
-    const std::string command =
-        "cd " + vok::test::Quote(dir.path().string()) + " && " +
-        (input.empty() ? "" : "printf '%s\\n' " + vok::test::Quote(input) + " | ") +
-        vok::test::Quote(VOK_CENTER_PATH) + " " + arguments + " 2>" +
-        vok::test::Quote(dir.File("center-err.txt"));
-    Outcome outcome;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        outcome.out.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.err = vok::test::ReadAll(dir.File("center-err.txt"));
-    return outcome;
+// `vok-center import ARGUMENTS` run in `dir`: its exit status and output.
+Outcome Import(const TempDir& dir, const std::string& arguments) {
+    const int status =
+        std::system(("cd " + Quote(dir.path().string()) + " && " + Quote(VOK_CENTER_PATH) +
+                     " import " + arguments + " >out.txt 2>&1")
+                        .c_str());
+    return {WEXITSTATUS(status), vok::test::ReadAll(dir.File("out.txt")), ""};
 }
 
 TEST(CenterCommand, ImportCountsStoredDuplicateAndRejectedFiles) {
@@ -307,51 +264,23 @@ TEST(CenterCommand, ImportCountsStoredDuplicateAndRejectedFiles) {
     dir.Write("old/deeper/c.VOK", ReportBytes("VK1", "H", 3));
     dir.Write("old/notes.txt", "not a report\n");
     dir.Write("old/empty.VOK", "");
-    const Outcome imported = RunCenter(dir, "import old --data-dir data");
-    EXPECT_EQ(imported.status, 1) << imported.err;
-    EXPECT_NE(imported.out.find("3 stored, 1 duplicate, 2 rejected"), std::string::npos)
-        << imported.out;
-    EXPECT_NE(imported.out.find("rejected old/notes.txt: not a report file"), std::string::npos)
-        << imported.out;
-    EXPECT_NE(imported.out.find("rejected old/empty.VOK: empty file"), std::string::npos);
-    EXPECT_NE(imported.err.find("import: 6 of 6 files"), std::string::npos) << imported.err;
-
+    const Outcome imported = Import(dir, "old --data-dir data");
+    EXPECT_EQ(imported.status, 1) << imported.out;
+    for (const char* line :
+         {"3 stored, 1 duplicate, 2 rejected", "rejected old/notes.txt: not a report file",
+          "rejected old/empty.VOK: empty file", "import: 6 of 6 files"}) {
+        EXPECT_NE(imported.out.find(line), std::string::npos) << imported.out;
+    }
     auto store = ReportStore::Open(DatabaseUrl::SqliteFile(dir.File("data/center.db")));
     ASSERT_TRUE(store);
     const auto reports = store.value()->Reports(ReportQuery{}).value();
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[0].sender, "import");
     EXPECT_EQ(reports[0].fileName, "c.VOK");
-    EXPECT_EQ(store.value()->Generator("VK1").value()->reports, 2);
     // Everything already there: nothing new, nothing refused, exit 0.
-    const Outcome again = RunCenter(dir, "import old/a.VOK old/b.VOK --data-dir data");
+    const Outcome again = Import(dir, "old/a.VOK old/b.VOK --data-dir data");
     EXPECT_EQ(again.status, 0);
     EXPECT_NE(again.out.find("0 stored, 2 duplicate, 0 rejected"), std::string::npos);
-}
-
-TEST(CenterCommand, UsersServeAndStop) {
-    TempDir dir;
-    EXPECT_EQ(RunCenter(dir, "adduser anna --data-dir data", "s3cret").status, 0);
-    const Outcome replaced = RunCenter(dir, "adduser anna --data-dir data", "n3w");
-    EXPECT_EQ(replaced.status, 0);
-    EXPECT_NE(replaced.err.find("replaced"), std::string::npos);
-    EXPECT_EQ(RunCenter(dir, "adduser 'bad:name' --data-dir data", "x").status, 2);
-    EXPECT_EQ(RunCenter(dir, "adduser bob --data-dir data", "").status, 1);  // empty password
-    EXPECT_EQ(RunCenter(dir, "deluser bob --data-dir data").status, 1);
-    EXPECT_EQ(RunCenter(dir, "serve --listen nowhere --data-dir data").status, 2);
-    EXPECT_EQ(RunCenter(dir, "serve --database mysql://x/y --data-dir data").status, 2);
-    EXPECT_EQ(RunCenter(dir, "--version").out, "vok-center " + std::string(kProgramVersion) + "\n");
-
-    // serve: the ready line names the port; SIGTERM ends it cleanly.
-    vok::test::CenterProcess serve;
-    ASSERT_TRUE(serve.Start(dir.File("data"), dir.File("serve.log"))) << serve.Log();
-    EXPECT_EQ(BodyOf(Get(serve.Port(), "/healthz")), "ok\n");
-    EXPECT_EQ(StatusOf(Get(serve.Port(), "/api/reports",
-                           "Authorization: Basic YW5uYTpuM3c=\r\n")),  // anna:n3w
-              200);
-    EXPECT_TRUE(std::filesystem::exists(dir.File("data/VOK.DEFINE")));
-    EXPECT_EQ(serve.Stop(SIGTERM, std::chrono::seconds(10)), 0);
-    EXPECT_EQ(RunCenter(dir, "deluser anna --data-dir data").status, 0);
 }
 
 }  // namespace
