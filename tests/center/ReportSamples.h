@@ -19,8 +19,7 @@ inline constexpr const char* kUser = "engineer";
 inline constexpr const char* kPassword = "correct horse";
 inline constexpr const char* kBasic = "Authorization: Basic ZW5naW5lZXI6Y29ycmVjdCBob3JzZQ==\r\n";
 
-// One visit's report of a generator (a VOK-82), with the values the center
-// indexes and the console compares.
+// One visit's report of a generator (a VOK-82): what the console compares.
 struct Visit {
     std::string serial = "VK5001";
     std::string hospital = "Ullevaal";
@@ -119,8 +118,7 @@ inline std::string ReportBytes(const std::string& serial, const std::string& hos
     return VisitBytes(Of(serial, hospital, 1, day));
 }
 
-// The console's demo fleet: a generator with a history of five visits, five
-// others with two each, and one whose site strings and serial are markup.
+// The demo fleet: a generator with five visits, five with two, one of markup.
 inline std::vector<Visit> DemoFleet() {
     std::vector<Visit> fleet;
     const struct {
